@@ -194,20 +194,68 @@ TEST(ServiceAddress, OnlyTheServicesOwnOriginMayPost) {
   EXPECT_FALSE(IsServiceOrigin("", 50123));
 }
 
-TEST(ServiceAddress, RequestsAllowedOnlyFromLoopbackHostsAndTheServicePage) {
+TEST(ServiceAddress, OnlyRefererUrlsOfTheServicesOwnOriginCount) {
+  struct Case {
+    const char* referer;
+    bool own;
+  };
+  const std::vector<Case> cases = {
+      {"http://127.89.64.254:50123/web/default", true},
+      {"http://127.89.64.254:50123", true},
+      {"http://localhost:50123/web/default?x=1", true},
+      {"http://127.89.64.254:50123?x", true},
+      {"http://127.89.64.254:50123#top", true},
+      {"http://127.89.64.254:50124/web/default", false},
+      {"http://127.89.64.254/web/default", false},
+      {"https://127.89.64.254:50123/web/default", false},
+      {"http://127.89.64.254:50123@evil.example/", false},
+      {"http://127.89.64.254:50123.evil.example/", false},
+      {"http://evil.example/?http://127.89.64.254:50123/", false},
+      {"http://", false},
+      {"", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.referer);
+    EXPECT_EQ(IsServiceReferer(c.referer, 50123), c.own);
+  }
+}
+
+TEST(ServiceAddress, PostsOnlyFromTheServicesOwnPageGetsOnlyFromLoopbackHosts) {
   const std::optional<std::string> none;
-  const std::optional<std::string> host = "127.89.64.254:50123";
-  const std::optional<std::string> rebound = "evil.example:50123";
-  const std::optional<std::string> ownOrigin = "http://127.89.64.254:50123";
-  const std::optional<std::string> foreignOrigin = "http://evil.example";
-  EXPECT_TRUE(IsRequestAllowed(host, none, false, 50123));
-  EXPECT_TRUE(IsRequestAllowed(host, none, true, 50123));
-  EXPECT_TRUE(IsRequestAllowed(host, ownOrigin, true, 50123));
-  EXPECT_FALSE(IsRequestAllowed(host, foreignOrigin, true, 50123));
-  EXPECT_TRUE(IsRequestAllowed(host, foreignOrigin, false, 50123));  // a GET reveals nothing
-  EXPECT_FALSE(IsRequestAllowed(rebound, none, false, 50123));
-  EXPECT_FALSE(IsRequestAllowed(rebound, ownOrigin, true, 50123));
-  EXPECT_FALSE(IsRequestAllowed(none, none, false, 50123));
+  const std::string host = "127.89.64.254:50123";
+  const std::string xhr = "XMLHttpRequest";
+  const std::string ownOrigin = "http://127.89.64.254:50123";
+  const std::string ownPage = "http://127.89.64.254:50123/web/default";
+  struct Case {
+    const char* what;
+    RequestSource source;
+    bool post;
+    bool allowed;
+  };
+  const std::vector<Case> cases = {
+      {"the editor page's jQuery post", {host, ownOrigin, ownPage, xhr}, true, true},
+      {"an older browser's jQuery post (no Origin)", {host, none, ownPage, xhr}, true, true},
+      {"a script client marking its post", {host, none, none, xhr}, true, true},
+      {"marked in another letter case", {host, none, none, "xmlhttprequest"}, true, true},
+      {"a form post of an older browser: no Origin, no mark", {host, none, none, none}, true, false},
+      {"a cross-site form post", {host, "http://evil.example", "http://evil.example/f", none}, true, false},
+      {"the page's own origin without the mark", {host, ownOrigin, ownPage, none}, true, false},
+      {"marked, but from another site's origin", {host, "http://evil.example", none, xhr}, true, false},
+      {"marked, origin null", {host, "null", none, xhr}, true, false},
+      {"marked, but another site's page as Referer", {host, none, "http://evil.example/", xhr}, true, false},
+      {"marked, own origin, foreign Referer", {host, ownOrigin, "http://evil.example/", xhr}, true, false},
+      {"another mark", {host, none, none, "Flash"}, true, false},
+      {"a rebound host name", {"evil.example:50123", ownOrigin, ownPage, xhr}, true, false},
+      {"no Host", {none, ownOrigin, ownPage, xhr}, true, false},
+      {"a plain GET", {host, none, none, none}, false, true},
+      {"a GET from another site's page reveals nothing", {host, "http://evil.example", "http://evil.example/", none}, false, true},
+      {"a GET for a rebound host name", {"evil.example:50123", none, none, none}, false, false},
+      {"a GET without Host", {none, none, none, none}, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(IsRequestAllowed(c.source, c.post, 50123), c.allowed);
+  }
 }
 
 }  // namespace
